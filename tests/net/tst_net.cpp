@@ -1,0 +1,318 @@
+// Downloads and the update information against a local server: version comparison,
+// news, every kind of failed download, what the requests carry, temporary files and
+// the site addresses.
+#include "netfixture.h"
+
+#include "download.h"
+#include "programversion.h"
+#include "tempfile.h"
+#include "updateinfo.h"
+#include "webendpoints.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Makes ProgramVersionNumbers return running, and counts how often it is asked.
+class TRunningVersion
+{
+public:
+    explicit TRunningVersion(TProgramVersion running)
+    {
+        SetProgramVersionReaderForTesting([this, running] {
+            ++calls;
+            return running;
+        });
+    }
+    ~TRunningVersion() { SetProgramVersionReaderForTesting({}); }
+    int calls = 0;
+};
+
+QByteArray newVersionFile(const QByteArray& published)
+{
+    return "[update]\ndescr=Release notes\n[file1]\nnewversion=" + published + "\n";
+}
+
+TEST_F(NetTest, PublishedVersionAgainstTheRunningOne)
+{
+    const struct
+    {
+        const char* published;
+        TProgramVersion running;
+        bool newer;
+    } cases[] = {
+        {"1.3.2018.619", {1, 3, 2018, 618}, true},
+        {"1.3.2018.618", {1, 3, 2018, 618}, false},
+        {"1.3.2017.999", {1, 3, 2018, 618}, false},
+        {"1.10.0.0", {1, 9, 9, 9}, true}, // numbers, not text
+        {"2.1", {2, 0, 0, 5}, false},     // read as 2.0.0.1
+        {"2.1", {2, 0, 0, 0}, true},
+        {"7", {0, 0, 0, 6}, true},              // 0.0.0.7
+        {"", {0, 0, 0, 0}, false},              // 0.0.0.0 is never newer
+        {"1.2.3.4.5", {1, 2, 3, 0}, false},     // build "4.5" is no integer: 0
+        {"1.2.3.4.5", {1, 2, 2, 9}, true},
+        {"0.0.0.65535", {0, 0, 0, 65534}, true}, // unsigned 16-bit
+        {"65537.0.0.0", {1, 0, 0, 0}, false},    // low 16 bits: 1
+        {"-1.0.0.0", {65534, 0, 0, 0}, true},    // 0xFFFF
+        {"x.1.0.0", {0, 0, 0, 0}, true},         // 0.1.0.0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.published);
+        server.route(updateInfoPath(), newVersionFile(c.published));
+        server.clear();
+        const TRunningVersion running(c.running);
+        EXPECT_EQ(IsNewVersionAvailable(), c.newer);
+        EXPECT_EQ(running.calls, 1);
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+
+    // A file without the key publishes nothing newer.
+    server.route(updateInfoPath(), QByteArray("[update]\ndescr=x\n"));
+    const TRunningVersion running({0, 0, 0, 0});
+    EXPECT_FALSE(IsNewVersionAvailable());
+}
+
+TEST_F(NetTest, NewsTakesBothLineBreakSpellings)
+{
+    server.route(updateInfoPath(),
+                 QByteArray("[file1]\nnewversion=9.9.9.9\n[update]\r\ndescr = one\\ntwo\\Nthree\r\n"
+                            "[other]\ndescr=ignored\n"));
+    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // Only a backslash before n or N is a line break.
+    EXPECT_EQ(DecodeNewsLineBreaks(QStringLiteral("C:\\temp\\\\new \\x\\")),
+              QStringLiteral("C:\\temp\\\new \\x\\"));
+}
+
+TEST_F(NetTest, EveryFailedOrEmptyDownloadGivesNoNewsAndNoNewerVersion)
+{
+    const QByteArray news = "[update]\ndescr=big\n[file1]\nnewversion=9.9.9.9\n";
+    auto padded = [&](qsizetype size) { return news + QByteArray(size - news.size(), ';'); };
+    QTcpServer closed; // a port on which nothing listens any more
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedBase = QStringLiteral("http://127.0.0.1:") + QString::number(closed.serverPort());
+    closed.close();
+
+    enum Server
+    {
+        Answers,
+        Silent,
+        Refuses
+    };
+    const struct
+    {
+        const char* what;
+        Server server;
+        TLocalHttpServer::Response response;
+        bool downloads; // the download succeeds, so the program's version is read
+        const char* expectedNews;
+    } cases[] = {
+        {"404", Answers, {404, news, {}, true}, false, ""},
+        {"500", Answers, {500, news, {}, true}, false, ""},
+        {"not INI text", Answers, {200, QByteArray("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12), {}, true}, true, ""},
+        {"empty", Answers, {200, {}, {}, true}, true, ""},
+        {"exactly the size cap", Answers, {200, padded(kDownloadMaxBytes), {}, true}, true, "big"},
+        {"over the cap, announced", Answers, {200, padded(kDownloadMaxBytes + 1), {}, true}, false, ""},
+        {"over the cap, streamed", Answers, {200, padded(kDownloadMaxBytes + 1), {}, false}, false, ""},
+        {"never answers", Silent, {}, false, ""},
+        {"refuses connections", Refuses, {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setSilent(c.server == Silent);
+        server.route(updateInfoPath(), c.response);
+        const TScopedEnv site("TAVELORN_SITE_URL",
+                              (c.server == Refuses ? refusedBase : server.baseUrl()).toUtf8());
+        const TRunningVersion running({0, 0, 0, 0});
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(ReadUpdateNews(), QString::fromLatin1(c.expectedNews));
+        const bool newer = IsNewVersionAvailable();
+        EXPECT_EQ(newer, c.downloads && QByteArray(c.expectedNews) == "big");
+        EXPECT_EQ(running.calls, c.downloads ? 1 : 0);
+        // Bounded by the time-outs, with room for a loaded machine.
+        EXPECT_LT(timer.elapsed(), 2 * kDownloadTotalTimeoutMs + 3000);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+TEST_F(NetTest, RequestsCarryNothingOfOurs)
+{
+    TLocalHttpServer::Response withCookie{200, newVersionFile("1.0.0.0"), {{"Set-Cookie", "id=42"}}, true};
+    server.route(updateInfoPath(), withCookie);
+    const TRunningVersion running({1, 0, 0, 0});
+    EXPECT_FALSE(IsNewVersionAvailable());
+    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("Release notes"));
+
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const auto& r : server.requests()) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.target, updateInfoPath());
+        EXPECT_EQ(r.headers.keys(), (QList<QByteArray>{"accept", "host"}));
+    }
+}
+
+TEST_F(NetTest, RedirectsAreFollowedWithinBounds)
+{
+    server.route(updateInfoPath(), {302, {}, {{"Location", "/moved/news.ini"}}, true});
+    server.route("/moved/news.ini", newVersionFile("1.0.0.0"));
+    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("Release notes"));
+
+    server.clear();
+    server.route(updateInfoPath(), {302, {}, {{"Location", "/loop"}}, true});
+    server.route("/loop", {302, {}, {{"Location", "/loop"}}, true});
+    EXPECT_EQ(ReadUpdateNews(), QString());
+    EXPECT_LE(server.requests().size(), kDownloadMaxRedirects + 1);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(NetTest, DownloadWritesOnlyToARegularFileItMayOpen)
+{
+    server.route("/data", QByteArray("payload"));
+    const QString url = server.baseUrl() + QStringLiteral("/data");
+    QTemporaryDir other;
+    const QString victim = other.filePath(QStringLiteral("victim"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const QString link = other.filePath(QStringLiteral("link.tmp"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    EXPECT_FALSE(DownloadToFile(url, link));
+    EXPECT_FALSE(DownloadToFile(url, other.path()));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "keep");
+
+    const QString target = other.filePath(QStringLiteral("ok.tmp"));
+    EXPECT_TRUE(DownloadToFile(url, target));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), "payload");
+
+    // Only http and https; nothing in the reserved .invalid domain is even looked up.
+    server.clear();
+    for (const char* bad : {"file:///etc/hostname", "ftp://127.0.0.1/x", "https://tavelorn.invalid/x",
+                            "http://x.INVALID/", "", "not an address"})
+        EXPECT_FALSE(DownloadToFile(QString::fromLatin1(bad), target)) << bad;
+    EXPECT_FALSE(DownloadToFile(url, QString()));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(NetTest, TemporaryFilesAreCreatedExclusivelyForTheOwner)
+{
+    const QString a = NewTempFileNameExt(QStringLiteral(".tmp"));
+    const QString b = NewTempFileNameExt(QStringLiteral(".tmp"));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    for (const QString& name : {a, b}) {
+        EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(tmp.path()).absoluteFilePath());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".tmp")));
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, 0);
+        DeleteTempFile(name);
+    }
+
+    const QString dropped = NewTempFileName(QStringLiteral("pre"), false);
+    EXPECT_TRUE(QFileInfo(dropped).fileName().startsWith(QStringLiteral("pre")));
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+    const QString kept = NewTempFileName(QStringLiteral("pre"), true);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    DeleteTempFile(kept);
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // No temporary folder: no name, and so no download anywhere else (not even ".tmp" in
+    // the current folder).
+    const TScopedEnv gone("TMPDIR", QFile::encodeName(tmp.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(NewTempFileNameExt(QStringLiteral(".tmp")).isEmpty());
+    server.route(updateInfoPath(), newVersionFile("9.0.0.0"));
+    EXPECT_EQ(ReadUpdateNews(), QString());
+    EXPECT_FALSE(IsNewVersionAvailable());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".tmp")));
+}
+
+TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
+{
+    const QString site = QStringLiteral("https://") + SiteHost();
+    const struct
+    {
+        const char* value; // nullptr: unset
+        QString base;
+    } cases[] = {
+        {nullptr, site},
+        {"http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080")},
+        {"http://127.0.0.1:8080/", QStringLiteral("http://127.0.0.1:8080")},
+        {"https://mirror.example.org/tavelorn/", QStringLiteral("https://mirror.example.org/tavelorn")},
+        {"", site},
+        {"ftp://mirror.example.org", site},
+        {"mirror.example.org", site},
+        {"http://mirror.example.org/?user=me", site},
+        {"http://me:secret@mirror.example.org", site},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        std::optional<TScopedEnv> env;
+        if (c.value)
+            env.emplace("TAVELORN_SITE_URL", QByteArray(c.value));
+        else
+            qunsetenv("TAVELORN_SITE_URL");
+        const QString base = c.base;
+        EXPECT_EQ(SiteBaseUrl(), base);
+        EXPECT_EQ(WikiStartPageUrl(), base + QStringLiteral("/wiki/doku.php"));
+        EXPECT_EQ(EulaPageUrl(), base + QStringLiteral("/wiki/doku.php?id=start:utils:eula"));
+        EXPECT_EQ(UsageTrackingUrl(12), base + QStringLiteral("/statistiques/piwik.php?idsite=12&rec=1"));
+        EXPECT_EQ(OnSite(site + QStringLiteral("/donate?x=1")), base + QStringLiteral("/donate?x=1"));
+        // Other hosts, and hosts that merely begin like the site's, keep their address.
+        for (const QString& other : {QStringLiteral("https://www.paypal.com/donate"),
+                                     site + QStringLiteral(".example.org/x")})
+            EXPECT_EQ(OnSite(other), other);
+    }
+}
+
+TEST(UpdateInfo, FileNameComesFromTheExecutableName)
+{
+    const struct
+    {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/usr/bin/tavelorn", "tavelorn.INF"},
+        {"C:/Tools/Tavelorn.exe", "Tavelorn.INF"},
+        {"/opt/my.tools/prog.v2.bin", "prog.v2.INF"},
+        {"/home/me/Tavelorn copy", "Tavelorn copy.INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateInfoFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+
+    // The name is one path segment of the address, whatever it holds.
+    const TScopedEnv env("TAVELORN_SITE_URL", "http://127.0.0.1:1");
+    EXPECT_EQ(UpdateInfoUrl(QStringLiteral("my prog#1?.INF")),
+              QStringLiteral("http://127.0.0.1:1/files/my%20prog%231%3F.INF"));
+}
+
+TEST(ProgramVersion, TextAndSystemErrors)
+{
+    EXPECT_EQ(GetProgramVersion().count(u'.'), 3);
+    SetProgramVersionReaderForTesting([] { return TProgramVersion{1, 3, 2018, 618}; });
+    EXPECT_EQ(GetProgramVersion(), QStringLiteral("1.3.2018.618"));
+    SetProgramVersionReaderForTesting({});
+
+    EXPECT_EQ(OSErrorMessage(0), QStringLiteral("Un appel à une fonction du système d'exploitation a échoué"));
+    const QString enoent = OSErrorMessage(ENOENT);
+    EXPECT_TRUE(enoent.startsWith(QStringLiteral("Erreur système.  Code : 2.\r\n"))) << enoent.toStdString();
+    EXPECT_FALSE(enoent.endsWith(u'.'));
+    EXPECT_GT(enoent.size(), 27);
+}
+
+} // namespace
