@@ -266,17 +266,22 @@ TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
     {
         const char* value; // nullptr: unset
         QString base;
+        QString host; // as the About dialog shows it
     } cases[] = {
-        {nullptr, site},
-        {"http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080")},
-        {"http://127.0.0.1:8080/", QStringLiteral("http://127.0.0.1:8080")},
+        {nullptr, site, SiteHost()},
+        {"http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080"),
+         QStringLiteral("127.0.0.1:8080")},
+        {"http://127.0.0.1:8080/", QStringLiteral("http://127.0.0.1:8080"),
+         QStringLiteral("127.0.0.1:8080")},
         {"https://mirror.example.org/tavelorn/",
-         QStringLiteral("https://mirror.example.org/tavelorn")},
-        {"", site},
-        {"ftp://mirror.example.org", site},
-        {"mirror.example.org", site},
-        {"http://mirror.example.org/?user=me", site},
-        {"http://me:secret@mirror.example.org", site},
+         QStringLiteral("https://mirror.example.org/tavelorn"),
+         QStringLiteral("mirror.example.org")},
+        {"http://[::1]:8080", QStringLiteral("http://[::1]:8080"), QStringLiteral("[::1]:8080")},
+        {"", site, SiteHost()},
+        {"ftp://mirror.example.org", site, SiteHost()},
+        {"mirror.example.org", site, SiteHost()},
+        {"http://mirror.example.org/?user=me", site, SiteHost()},
+        {"http://me:secret@mirror.example.org", site, SiteHost()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
@@ -287,6 +292,7 @@ TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
             qunsetenv("TAVELORN_SITE_URL");
         const QString base = c.base;
         EXPECT_EQ(SiteBaseUrl(), base);
+        EXPECT_EQ(EffectiveSiteHost(), c.host);
         EXPECT_EQ(WikiStartPageUrl(), base + QStringLiteral("/wiki/doku.php"));
         EXPECT_EQ(EulaPageUrl(), base + QStringLiteral("/wiki/doku.php?id=start:utils:eula"));
         EXPECT_EQ(UsageTrackingUrl(12),
