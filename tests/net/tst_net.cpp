@@ -4,6 +4,7 @@
 #include "netfixture.h"
 
 #include "download.h"
+#include "nettesting.h"
 #include "programversion.h"
 #include "tempfile.h"
 #include "updateinfo.h"
@@ -17,20 +18,22 @@
 
 #include <sys/stat.h>
 
+using namespace tavelorn;
+
 namespace {
 
-// Makes ProgramVersionNumbers return running, and counts how often it is asked.
+// Makes programVersionNumbers return running, and counts how often it is asked.
 class TRunningVersion
 {
 public:
-    explicit TRunningVersion(TProgramVersion running)
+    explicit TRunningVersion(ProgramVersion running)
     {
-        SetProgramVersionReaderForTesting([this, running] {
+        TestHooks::setProgramVersionReader([this, running] {
             ++calls;
             return running;
         });
     }
-    ~TRunningVersion() { SetProgramVersionReaderForTesting({}); }
+    ~TRunningVersion() { TestHooks::setProgramVersionReader({}); }
     int calls = 0;
 };
 
@@ -44,7 +47,7 @@ TEST_F(NetTest, PublishedVersionAgainstTheRunningOne)
     const struct
     {
         const char* published;
-        TProgramVersion running;
+        ProgramVersion running;
         bool newer;
     } cases[] = {
         {"1.3.2018.619", {1, 3, 2018, 618}, true},
@@ -67,7 +70,7 @@ TEST_F(NetTest, PublishedVersionAgainstTheRunningOne)
         server.route(updateInfoPath(), newVersionFile(c.published));
         server.clear();
         const TRunningVersion running(c.running);
-        EXPECT_EQ(IsNewVersionAvailable(), c.newer);
+        EXPECT_EQ(isNewVersionAvailable(), c.newer);
         EXPECT_EQ(running.calls, 1);
         EXPECT_EQ(server.requests().size(), 1);
         EXPECT_EQ(leftovers(), QStringList());
@@ -76,7 +79,7 @@ TEST_F(NetTest, PublishedVersionAgainstTheRunningOne)
     // A file without the key publishes nothing newer.
     server.route(updateInfoPath(), QByteArray("[update]\ndescr=x\n"));
     const TRunningVersion running({0, 0, 0, 0});
-    EXPECT_FALSE(IsNewVersionAvailable());
+    EXPECT_FALSE(isNewVersionAvailable());
 }
 
 TEST_F(NetTest, NewsTakesBothLineBreakSpellings)
@@ -84,11 +87,11 @@ TEST_F(NetTest, NewsTakesBothLineBreakSpellings)
     server.route(updateInfoPath(),
                  QByteArray("[file1]\nnewversion=9.9.9.9\n[update]\r\ndescr = one\\ntwo\\Nthree\r\n"
                             "[other]\ndescr=ignored\n"));
-    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(readUpdateNews(), QStringLiteral("one\ntwo\nthree"));
     EXPECT_EQ(leftovers(), QStringList());
 
     // Only a backslash before n or N is a line break.
-    EXPECT_EQ(DecodeNewsLineBreaks(QStringLiteral("C:\\temp\\\\new \\x\\")),
+    EXPECT_EQ(decodeNewsLineBreaks(QStringLiteral("C:\\temp\\\\new \\x\\")),
               QStringLiteral("C:\\temp\\\new \\x\\"));
 }
 
@@ -147,8 +150,8 @@ TEST_F(NetTest, EveryFailedOrEmptyDownloadGivesNoNewsAndNoNewerVersion)
         const TRunningVersion running({0, 0, 0, 0});
         QElapsedTimer timer;
         timer.start();
-        EXPECT_EQ(ReadUpdateNews(), QString::fromLatin1(c.expectedNews));
-        const bool newer = IsNewVersionAvailable();
+        EXPECT_EQ(readUpdateNews(), QString::fromLatin1(c.expectedNews));
+        const bool newer = isNewVersionAvailable();
         EXPECT_EQ(newer, c.downloads && QByteArray(c.expectedNews) == "big");
         EXPECT_EQ(running.calls, c.downloads ? 1 : 0);
         // Bounded by the time-outs, with room for a loaded machine.
@@ -163,8 +166,8 @@ TEST_F(NetTest, RequestsCarryNothingOfOurs)
         200, newVersionFile("1.0.0.0"), {{"Set-Cookie", "id=42"}}, true};
     server.route(updateInfoPath(), withCookie);
     const TRunningVersion running({1, 0, 0, 0});
-    EXPECT_FALSE(IsNewVersionAvailable());
-    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("Release notes"));
+    EXPECT_FALSE(isNewVersionAvailable());
+    EXPECT_EQ(readUpdateNews(), QStringLiteral("Release notes"));
 
     ASSERT_EQ(server.requests().size(), 2);
     for (const auto& r : server.requests()) {
@@ -178,12 +181,12 @@ TEST_F(NetTest, RedirectsAreFollowedWithinBounds)
 {
     server.route(updateInfoPath(), {302, {}, {{"Location", "/moved/news.ini"}}, true});
     server.route("/moved/news.ini", newVersionFile("1.0.0.0"));
-    EXPECT_EQ(ReadUpdateNews(), QStringLiteral("Release notes"));
+    EXPECT_EQ(readUpdateNews(), QStringLiteral("Release notes"));
 
     server.clear();
     server.route(updateInfoPath(), {302, {}, {{"Location", "/loop"}}, true});
     server.route("/loop", {302, {}, {{"Location", "/loop"}}, true});
-    EXPECT_EQ(ReadUpdateNews(), QString());
+    EXPECT_EQ(readUpdateNews(), QString());
     EXPECT_LE(server.requests().size(), kDownloadMaxRedirects + 1);
     EXPECT_EQ(leftovers(), QStringList());
 }
@@ -201,14 +204,14 @@ TEST_F(NetTest, DownloadWritesOnlyToARegularFileItMayOpen)
     }
     const QString link = other.filePath(QStringLiteral("link.tmp"));
     ASSERT_TRUE(QFile::link(victim, link));
-    EXPECT_FALSE(DownloadToFile(url, link));
-    EXPECT_FALSE(DownloadToFile(url, other.path()));
+    EXPECT_FALSE(downloadToFile(url, link));
+    EXPECT_FALSE(downloadToFile(url, other.path()));
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep");
 
     const QString target = other.filePath(QStringLiteral("ok.tmp"));
-    EXPECT_TRUE(DownloadToFile(url, target));
+    EXPECT_TRUE(downloadToFile(url, target));
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), "payload");
@@ -218,15 +221,15 @@ TEST_F(NetTest, DownloadWritesOnlyToARegularFileItMayOpen)
     for (const char* bad :
          {"file:///etc/hostname", "ftp://127.0.0.1/x", "https://tavelorn.invalid/x",
           "http://x.INVALID/", "", "not an address"})
-        EXPECT_FALSE(DownloadToFile(QString::fromLatin1(bad), target)) << bad;
-    EXPECT_FALSE(DownloadToFile(url, QString()));
+        EXPECT_FALSE(downloadToFile(QString::fromLatin1(bad), target)) << bad;
+    EXPECT_FALSE(downloadToFile(url, QString()));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(NetTest, TemporaryFilesAreCreatedExclusivelyForTheOwner)
 {
-    const QString a = NewTempFileNameExt(QStringLiteral(".tmp"));
-    const QString b = NewTempFileNameExt(QStringLiteral(".tmp"));
+    const QString a = createTempFile(QStringLiteral(".tmp"));
+    const QString b = createTempFile(QStringLiteral(".tmp"));
     ASSERT_FALSE(a.isEmpty());
     EXPECT_NE(a, b);
     for (const QString& name : {a, b}) {
@@ -237,38 +240,32 @@ TEST_F(NetTest, TemporaryFilesAreCreatedExclusivelyForTheOwner)
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_EQ(st.st_size, 0);
-        DeleteTempFile(name);
+        deleteTempFile(name);
     }
 
-    const QString dropped = NewTempFileName(QStringLiteral("pre"), false);
-    EXPECT_TRUE(QFileInfo(dropped).fileName().startsWith(QStringLiteral("pre")));
-    EXPECT_FALSE(QFileInfo::exists(dropped));
-    const QString kept = NewTempFileName(QStringLiteral("pre"), true);
-    EXPECT_TRUE(QFileInfo::exists(kept));
-    DeleteTempFile(kept);
     EXPECT_EQ(leftovers(), QStringList());
 
     // No temporary folder: no name, and so no download anywhere else (not even ".tmp" in
     // the current folder).
     const TScopedEnv gone("TMPDIR", QFile::encodeName(tmp.filePath(QStringLiteral("missing"))));
-    EXPECT_TRUE(NewTempFileNameExt(QStringLiteral(".tmp")).isEmpty());
+    EXPECT_TRUE(createTempFile(QStringLiteral(".tmp")).isEmpty());
     server.route(updateInfoPath(), newVersionFile("9.0.0.0"));
-    EXPECT_EQ(ReadUpdateNews(), QString());
-    EXPECT_FALSE(IsNewVersionAvailable());
+    EXPECT_EQ(readUpdateNews(), QString());
+    EXPECT_FALSE(isNewVersionAvailable());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".tmp")));
 }
 
 TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
 {
-    const QString site = QStringLiteral("https://") + SiteHost();
+    const QString site = QStringLiteral("https://") + siteHost();
     const struct
     {
         const char* value; // nullptr: unset
         QString base;
         QString host; // as the About dialog shows it
     } cases[] = {
-        {nullptr, site, SiteHost()},
+        {nullptr, site, siteHost()},
         {"http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080"),
          QStringLiteral("127.0.0.1:8080")},
         {"http://127.0.0.1:8080/", QStringLiteral("http://127.0.0.1:8080"),
@@ -277,11 +274,11 @@ TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
          QStringLiteral("https://mirror.example.org/tavelorn"),
          QStringLiteral("mirror.example.org")},
         {"http://[::1]:8080", QStringLiteral("http://[::1]:8080"), QStringLiteral("[::1]:8080")},
-        {"", site, SiteHost()},
-        {"ftp://mirror.example.org", site, SiteHost()},
-        {"mirror.example.org", site, SiteHost()},
-        {"http://mirror.example.org/?user=me", site, SiteHost()},
-        {"http://me:secret@mirror.example.org", site, SiteHost()},
+        {"", site, siteHost()},
+        {"ftp://mirror.example.org", site, siteHost()},
+        {"mirror.example.org", site, siteHost()},
+        {"http://mirror.example.org/?user=me", site, siteHost()},
+        {"http://me:secret@mirror.example.org", site, siteHost()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
@@ -291,18 +288,18 @@ TEST(WebEndpoints, SiteUrlReplacesTheSiteBaseOnly)
         else
             qunsetenv("TAVELORN_SITE_URL");
         const QString base = c.base;
-        EXPECT_EQ(SiteBaseUrl(), base);
-        EXPECT_EQ(EffectiveSiteHost(), c.host);
-        EXPECT_EQ(WikiStartPageUrl(), base + QStringLiteral("/wiki/doku.php"));
-        EXPECT_EQ(EulaPageUrl(), base + QStringLiteral("/wiki/doku.php?id=start:utils:eula"));
-        EXPECT_EQ(UsageTrackingUrl(12),
+        EXPECT_EQ(siteBaseUrl(), base);
+        EXPECT_EQ(effectiveSiteHost(), c.host);
+        EXPECT_EQ(wikiStartPageUrl(), base + QStringLiteral("/wiki/doku.php"));
+        EXPECT_EQ(eulaPageUrl(), base + QStringLiteral("/wiki/doku.php?id=start:utils:eula"));
+        EXPECT_EQ(usageTrackingUrl(12),
                   base + QStringLiteral("/statistiques/piwik.php?idsite=12&rec=1"));
-        EXPECT_EQ(OnSite(site + QStringLiteral("/donate?x=1")),
+        EXPECT_EQ(onSite(site + QStringLiteral("/donate?x=1")),
                   base + QStringLiteral("/donate?x=1"));
         // Other hosts, and hosts that merely begin like the site's, keep their address.
         for (const QString& other : {QStringLiteral("https://www.paypal.com/donate"),
                                      site + QStringLiteral(".example.org/x")})
-            EXPECT_EQ(OnSite(other), other);
+            EXPECT_EQ(onSite(other), other);
     }
 }
 
@@ -319,25 +316,25 @@ TEST(UpdateInfo, FileNameComesFromTheExecutableName)
         {"/home/me/Tavelorn copy", "Tavelorn copy.INF"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UpdateInfoFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name))
+        EXPECT_EQ(updateInfoFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name))
             << c.path;
 
     // The name is one path segment of the address, whatever it holds.
     const TScopedEnv env("TAVELORN_SITE_URL", "http://127.0.0.1:1");
-    EXPECT_EQ(UpdateInfoUrl(QStringLiteral("my prog#1?.INF")),
+    EXPECT_EQ(updateInfoUrl(QStringLiteral("my prog#1?.INF")),
               QStringLiteral("http://127.0.0.1:1/files/my%20prog%231%3F.INF"));
 }
 
 TEST(ProgramVersion, TextAndSystemErrors)
 {
-    EXPECT_EQ(GetProgramVersion().count(u'.'), 3);
-    SetProgramVersionReaderForTesting([] { return TProgramVersion{1, 3, 2018, 618}; });
-    EXPECT_EQ(GetProgramVersion(), QStringLiteral("1.3.2018.618"));
-    SetProgramVersionReaderForTesting({});
+    EXPECT_EQ(programVersion().count(u'.'), 3);
+    TestHooks::setProgramVersionReader([] { return ProgramVersion{1, 3, 2018, 618}; });
+    EXPECT_EQ(programVersion(), QStringLiteral("1.3.2018.618"));
+    TestHooks::setProgramVersionReader({});
 
-    EXPECT_EQ(OSErrorMessage(0),
+    EXPECT_EQ(osErrorMessage(0),
               QStringLiteral("Un appel à une fonction du système d'exploitation a échoué"));
-    const QString enoent = OSErrorMessage(ENOENT);
+    const QString enoent = osErrorMessage(ENOENT);
     EXPECT_TRUE(enoent.startsWith(QStringLiteral("Erreur système.  Code : 2.\r\n")))
         << enoent.toStdString();
     EXPECT_FALSE(enoent.endsWith(u'.'));
@@ -350,8 +347,8 @@ TEST(ProgramVersion, ReadFromTheRunningExecutable)
     QStringList parts = QStringLiteral(TAVELORN_VERSION).split(u'.');
     while (parts.size() < 4)
         parts << QStringLiteral("0");
-    EXPECT_EQ(GetProgramVersion(), parts.join(u'.'));
-    EXPECT_EQ(ProgramOriginalFileName(), QStringLiteral("Tavelorn.exe"));
+    EXPECT_EQ(programVersion(), parts.join(u'.'));
+    EXPECT_EQ(programOriginalFileName(), QStringLiteral("Tavelorn.exe"));
 }
 
 TEST(ProgramVersion, TheSameUnderAnotherFileName)
